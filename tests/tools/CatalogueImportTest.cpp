@@ -316,4 +316,9 @@ TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
     EXPECT_EQ(description[u"queries"_s].toArray().size(), 22);
 
     EXPECT_EQ(runCli(installation, {u"catalogue"_s, u"import"_s}).exitCode, 2);
+    const test::ProgramOutput password =
+        runCli(installation,
+               {u"catalogue"_s, u"import"_s, nwind, u"--to=postgresql://me:secret@127.0.0.1/x"_s});
+    EXPECT_EQ(password.exitCode, 2);
+    EXPECT_TRUE(password.errors.contains(u"~/.pgpass"_s)) << password.errors.toStdString();
 }

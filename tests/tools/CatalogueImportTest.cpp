@@ -1,8 +1,12 @@
 #include "catalogue/CatalogueImport.h"
+#include "app/AppState.h"
+#include "app/commands/CatalogueImportCommands.h"
+#include "app/commands/Startup.h"
 #include "catalogue/AccessFile.h"
 #include "catalogue/CatalogueSchema.h"
 #include "catalogue/DatabaseError.h"
 #include "support/BuiltProgram.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +19,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <csignal>
 #include <map>
 #include <optional>
+#include <sys/types.h>
+#include <unistd.h>
 
 using namespace tarnwick;
 using namespace Qt::StringLiterals;
@@ -321,4 +328,101 @@ TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
                {u"catalogue"_s, u"import"_s, nwind, u"--to=postgresql://me:secret@127.0.0.1/x"_s});
     EXPECT_EQ(password.exitCode, 2);
     EXPECT_TRUE(password.errors.contains(u"~/.pgpass"_s)) << password.errors.toStdString();
+}
+
+namespace {
+
+// The old catalogue, and a run that dies (kill -9, a power cut) once the first photo is read.
+class KilledWhileReadingPhotos final : public TableSource {
+public:
+    QString name() const override { return rows_.name(); }
+    std::vector<AccessTable> tables() const override { return rows_.tables(); }
+    QStringList storedQueries() const override { return rows_.storedQueries(); }
+    QString storedQuerySql(const QString& query) const override {
+        return rows_.storedQuerySql(query);
+    }
+    void readRows(const QString& table,
+                  const std::function<void(const QVariantList&)>& visit) const override {
+        rows_.readRows(table, [&](const QVariantList& row) {
+            visit(row);
+            if (table == u"Photos")
+                ::kill(::getpid(), SIGKILL);
+        });
+    }
+
+private:
+    RowsInMemory rows_ = oldCatalogue();
+};
+
+} // namespace
+
+TEST(CatalogueImport, AKillMidwayLeavesTheCatalogueThereWhole) {
+    TestInstallation installation;
+    const QString target = installation.cataloguePath();
+    test::writeSmallCatalogue(target);
+    const QByteArray ours = contentsOf(target);
+    const QStringList listed = runCli(installation, {u"list"_s}).lines();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(importCatalogue(KilledWhileReadingPhotos(), target, true),
+                testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(contentsOf(target), ours);
+    EXPECT_EQ(runCli(installation, {u"list"_s}).lines(), listed);
+    // The next import clears what the killed one left and replaces the catalogue.
+    EXPECT_EQ(importCatalogue(oldCatalogue(), target, true).photos, 3);
+    EXPECT_EQ(QDir(installation.appDir()).entryList(QDir::Files).filter(u"Photo3"_s),
+              QStringList{u"Photo3.db"_s});
+}
+
+// The window imports on request, replacing the catalogue only on a Yes, and at start-up offers
+// the old file when it is all the installation holds; either way the run goes on on the result.
+TEST(CatalogueImport, TheWindowImportsOnRequestOrAtStartUpAndGoesOnWithTheResult) {
+    const auto inMemory = [](const QString&) -> std::unique_ptr<TableSource> {
+        return std::make_unique<RowsInMemory>(oldCatalogue());
+    };
+    {
+        TestInstallation installation;
+        test::writeSmallCatalogue(installation.cataloguePath());
+        AppState state(installation.paths());
+        state.openOldCatalogue = inMemory;
+        test::ScriptedDialogs dialogs;
+        ASSERT_TRUE(initialiseCatalogue(state, dialogs));
+        const QByteArray ours = contentsOf(installation.cataloguePath());
+        const qint64 shownBefore = state.activePhotoSet.recordCount();
+        int refreshed = 0;
+        dialogs.fileNext(u"/old/Photo3.mdb"_s);
+        dialogs.answerNext(Answer::No);
+        EXPECT_FALSE(importOldCatalogue(state, dialogs, [&] { ++refreshed; }));
+        EXPECT_EQ(contentsOf(installation.cataloguePath()), ours);
+        EXPECT_EQ(state.activePhotoSet.recordCount(), shownBefore);
+
+        dialogs.fileNext(u"/old/Photo3.mdb"_s);
+        dialogs.answerNext(Answer::Yes);
+        EXPECT_TRUE(importOldCatalogue(state, dialogs, [&] { ++refreshed; }));
+        EXPECT_TRUE(dialogs.allAnswersUsed());
+        EXPECT_EQ(refreshed, 1);
+        ASSERT_EQ(state.activePhotoSet.recordCount(), 1);
+        EXPECT_EQ(state.activePhotoSet.text(0, u"PhotoLabel"), u"é1"_s);
+        EXPECT_EQ(state.statusLine.panelText(StatusLine::Message),
+                  u"Imported 2 books and 3 photos (1 active) from Photo3.mdb"_s);
+        const auto asked = dialogs.shown();
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[asked.size() - 1].kind, u"warningQuestion"_s);
+        EXPECT_TRUE(asked.back().text.contains(installation.cataloguePath()));
+    }
+    {
+        TestInstallation installation;
+        QFile old(installation.paths().file(u"Photo3.mdb"_s));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        AppState state(installation.paths());
+        state.openOldCatalogue = inMemory;
+        test::ScriptedDialogs dialogs;
+        dialogs.answerNext(Answer::Yes);
+        ASSERT_TRUE(initialiseCatalogue(state, dialogs));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_TRUE(dialogs.shown().front().text.contains(old.fileName()));
+        EXPECT_TRUE(dialogs.shown().front().text.contains(installation.cataloguePath()));
+        ASSERT_EQ(state.activePhotoSet.recordCount(), 1);
+        EXPECT_EQ(state.activePhotoSet.text(0, u"BookLabel"), u"Bénédicte"_s);
+    }
 }

@@ -155,11 +155,6 @@ std::optional<DatabaseError> importRefusal(const TableSource& source, const QStr
     return std::nullopt;
 }
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QVariantList storedRow(const QString& path, const QString& statement) {
     QVariantList values;
     {
@@ -173,11 +168,6 @@ QVariantList storedRow(const QString& path, const QString& statement) {
     }
     QSqlDatabase::removeDatabase(u"import-test"_s);
     return values;
-}
-
-test::ProgramOutput runCli(const TestInstallation& installation, const QStringList& arguments) {
-    return test::runBuiltProgram(u"tarnwick-cli"_s, arguments,
-                                 test::installationEnvironment(installation));
 }
 
 } // namespace
@@ -214,14 +204,14 @@ TEST(CatalogueImport, KeepsValuesAsStoredAndTheProgramsReadTheResult) {
                     .entryList({u"*.import-*"_s}, QDir::Files | QDir::Hidden)
                     .isEmpty());
 
-    const test::ProgramOutput list = runCli(installation, {u"list"_s});
+    const test::ProgramOutput list = test::runCli(installation, {u"list"_s});
     ASSERT_EQ(list.exitCode, 0) << list.errors.toStdString();
     ASSERT_EQ(list.lines().size(), 2) << list.output.toStdString();
     EXPECT_EQ(list.lines()[1],
               u"Bénédicte/é1,Forêt,1.75,12.35,14.10,0.500,,N/A,,35,,PP,,,,,p.jpg,,00001.75,"
               "000012.35,000014.10,Bénédicte,N/A,,000000,000000.500,,,P1\r"_s);
 
-    const test::ProgramOutput plate = runCli(installation, {u"plate"_s, u"--id"_s, u"1"_s});
+    const test::ProgramOutput plate = test::runCli(installation, {u"plate"_s, u"--id"_s, u"1"_s});
     ASSERT_EQ(plate.exitCode, 0) << plate.errors.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(plate.output).object()[u"rows"_s].toArray();
     ASSERT_EQ(rows.size(), 18) << plate.output.toStdString(); // class 6 open-ended: no class 7
@@ -229,7 +219,7 @@ TEST(CatalogueImport, KeepsValuesAsStoredAndTheProgramsReadTheResult) {
     EXPECT_EQ(rows[2].toArray(), (QJsonArray{"Vegetation Type", "PP"}));
     EXPECT_EQ(rows[9].toArray(), (QJsonArray{"\t0\"-.25\"", "1.25"}));
 
-    const test::ProgramOutput choices = runCli(installation, {u"choices"_s});
+    const test::ProgramOutput choices = test::runCli(installation, {u"choices"_s});
     ASSERT_EQ(choices.exitCode, 0) << choices.errors.toStdString();
     const QJsonArray books = QJsonDocument::fromJson(choices.output).object()[u"books"_s].toArray();
     ASSERT_EQ(books.size(), 2); // All Books and the one active book
@@ -245,7 +235,7 @@ TEST(CatalogueImport, KeepsTheFilesOwnActiveQueryWhereItServes) {
     const ImportedCatalogue own = importCatalogue(source, installation.cataloguePath(), false);
     EXPECT_TRUE(own.ownActiveQuery) << own.whyStandardQuery.toStdString();
     EXPECT_EQ(own.activePhotos, 2);
-    EXPECT_EQ(runCli(installation, {u"list"_s}).lines().size(), 3);
+    EXPECT_EQ(test::runCli(installation, {u"list"_s}).lines().size(), 3);
 
     source.activeQuery = u"SELECT Photos.ID FROM [Photos]"_s;
     const ImportedCatalogue narrow = importCatalogue(source, installation.cataloguePath(), true);
@@ -254,7 +244,7 @@ TEST(CatalogueImport, KeepsTheFilesOwnActiveQueryWhereItServes) {
         u"its stored query qryactive (SELECT Photos.ID FROM [Photos]) does not serve"_s))
         << narrow.whyStandardQuery.toStdString();
     EXPECT_EQ(narrow.activePhotos, 1);
-    EXPECT_EQ(runCli(installation, {u"list"_s}).lines().size(), 2);
+    EXPECT_EQ(test::runCli(installation, {u"list"_s}).lines().size(), 2);
 }
 
 // A refused or failed import writes nothing and leaves the catalogue there as it was.
@@ -274,13 +264,13 @@ TEST(CatalogueImport, RefusesWithoutWritingAndKeepsTheCatalogueThere) {
     EXPECT_FALSE(QFile::exists(target));
 
     test::writeSmallCatalogue(target);
-    const QByteArray ours = contentsOf(target);
+    const QByteArray ours = test::fileContents(target);
     const auto kept = importRefusal(oldCatalogue(), target, false);
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->message().contains(target + u" exists already"_s))
         << kept->message().toStdString();
     EXPECT_TRUE(kept->message().contains(u"--force"_s));
-    EXPECT_EQ(contentsOf(target), ours);
+    EXPECT_EQ(test::fileContents(target), ours);
 
     // A row the catalogue cannot hold (a book without a label) stops a forced import midway.
     RowsInMemory broken = oldCatalogue();
@@ -290,12 +280,12 @@ TEST(CatalogueImport, RefusesWithoutWritingAndKeepsTheCatalogueThere) {
     EXPECT_TRUE(failed->message().contains(u"Row 3 of the table Books in /old/Photo3.mdb cannot "
                                            "be imported"_s))
         << failed->message().toStdString();
-    EXPECT_EQ(contentsOf(target), ours);
+    EXPECT_EQ(test::fileContents(target), ours);
     EXPECT_EQ(QDir(installation.appDir()).entryList(QDir::Files).filter(u"Photo3"_s),
               QStringList{u"Photo3.db"_s});
 
     EXPECT_EQ(importCatalogue(oldCatalogue(), target, true).photos, 3);
-    EXPECT_NE(contentsOf(target), ours);
+    EXPECT_NE(test::fileContents(target), ours);
 }
 
 TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
@@ -306,7 +296,7 @@ TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
     TestInstallation installation;
     const QString nwind = access.filePath(u"nwind.mdb"_s);
     const test::ProgramOutput refused =
-        runCli(installation, {u"catalogue"_s, u"import"_s, nwind, u"--force"_s});
+        test::runCli(installation, {u"catalogue"_s, u"import"_s, nwind, u"--force"_s});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errors.contains(nwind + u" is not a photo catalogue of the old suite: it "
                                                 "lacks the table Books; the table Photos"_s))
@@ -314,7 +304,7 @@ TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
     EXPECT_TRUE(QDir(installation.appDir()).entryList(QDir::Files).filter(u"Photo3"_s).isEmpty());
 
     const test::ProgramOutput inspected =
-        runCli(installation, {u"catalogue"_s, u"inspect"_s, nwind});
+        test::runCli(installation, {u"catalogue"_s, u"inspect"_s, nwind});
     ASSERT_EQ(inspected.exitCode, 0) << inspected.errors.toStdString();
     const QJsonObject description = QJsonDocument::fromJson(inspected.output).object();
     EXPECT_EQ(description[u"format"_s].toString(), u"Jet 3"_s);
@@ -322,10 +312,10 @@ TEST(CatalogueImport, CommandRefusesFilesThatHoldNoOldCatalogue) {
     EXPECT_EQ(description[u"tables"_s].toArray().size(), 9);
     EXPECT_EQ(description[u"queries"_s].toArray().size(), 22);
 
-    EXPECT_EQ(runCli(installation, {u"catalogue"_s, u"import"_s}).exitCode, 2);
+    EXPECT_EQ(test::runCli(installation, {u"catalogue"_s, u"import"_s}).exitCode, 2);
     const test::ProgramOutput password =
-        runCli(installation,
-               {u"catalogue"_s, u"import"_s, nwind, u"--to=postgresql://me:secret@127.0.0.1/x"_s});
+        test::runCli(installation, {u"catalogue"_s, u"import"_s, nwind,
+                                    u"--to=postgresql://me:secret@127.0.0.1/x"_s});
     EXPECT_EQ(password.exitCode, 2);
     EXPECT_TRUE(password.errors.contains(u"~/.pgpass"_s)) << password.errors.toStdString();
 }
@@ -360,13 +350,13 @@ TEST(CatalogueImport, AKillMidwayLeavesTheCatalogueThereWhole) {
     TestInstallation installation;
     const QString target = installation.cataloguePath();
     test::writeSmallCatalogue(target);
-    const QByteArray ours = contentsOf(target);
-    const QStringList listed = runCli(installation, {u"list"_s}).lines();
+    const QByteArray ours = test::fileContents(target);
+    const QStringList listed = test::runCli(installation, {u"list"_s}).lines();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(importCatalogue(KilledWhileReadingPhotos(), target, true),
                 testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(contentsOf(target), ours);
-    EXPECT_EQ(runCli(installation, {u"list"_s}).lines(), listed);
+    EXPECT_EQ(test::fileContents(target), ours);
+    EXPECT_EQ(test::runCli(installation, {u"list"_s}).lines(), listed);
     // The next import clears what the killed one left and replaces the catalogue.
     EXPECT_EQ(importCatalogue(oldCatalogue(), target, true).photos, 3);
     EXPECT_EQ(QDir(installation.appDir()).entryList(QDir::Files).filter(u"Photo3"_s),
@@ -386,7 +376,7 @@ TEST(CatalogueImport, TheWindowImportsOnRequestOrAtStartUpAndGoesOnWithTheResult
         state.openOldCatalogue = inMemory;
         test::ScriptedDialogs dialogs;
         ASSERT_TRUE(initialiseCatalogue(state, dialogs));
-        const QByteArray ours = contentsOf(installation.cataloguePath());
+        const QByteArray ours = test::fileContents(installation.cataloguePath());
         const qint64 shownBefore = state.activePhotoSet.recordCount();
         int refreshed = 0;
         // A file that is no old catalogue is refused before the question.
@@ -404,7 +394,7 @@ TEST(CatalogueImport, TheWindowImportsOnRequestOrAtStartUpAndGoesOnWithTheResult
         dialogs.fileNext(u"/old/Photo3.mdb"_s);
         dialogs.answerNext(Answer::No);
         EXPECT_FALSE(importOldCatalogue(state, dialogs, [&] { ++refreshed; }));
-        EXPECT_EQ(contentsOf(installation.cataloguePath()), ours);
+        EXPECT_EQ(test::fileContents(installation.cataloguePath()), ours);
         EXPECT_EQ(state.activePhotoSet.recordCount(), shownBefore);
 
         dialogs.fileNext(u"/old/Photo3.mdb"_s);
